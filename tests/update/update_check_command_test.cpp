@@ -1,5 +1,6 @@
 #include "update/update_check_command.h"
 
+#include "platform/diag.h"
 #include "platform/registry.h"
 #include "tests/update/reference_server.h"
 #include "tests/update/test_helpers.h"
@@ -143,6 +144,29 @@ TEST_F(UpdateCheckCommandTest, ServerAddressFromEnvironmentOrSettingsFile) {
         ASSERT_GE(row.size(), 6U);
         EXPECT_EQ(row[3], "-");
         EXPECT_EQ(row[4] + " " + row[5], "no server");
+    }
+}
+
+TEST_F(UpdateCheckCommandTest, CredentialsInTheServiceUrlAreNeitherPrintedNorTraced) {
+    ReferenceServer server;
+    ASSERT_TRUE(server.Running());
+    const std::string url =
+        "http://user:s3cret@" + server.ServiceUrl().substr(std::string_view("http://").size());
+    const test::LoopbackSocket closed(/*listen=*/false);
+    const std::string unreachable =
+        "http://user:s3cret@" + closed.Url("/api/").substr(std::string_view("http://").size());
+    const test::ScopedEnv badUrl("NORVANE_UPDATE_URL", "ftp://user:s3cret@example.org/api/");
+    const platform::diag::ScopedCapture trace;
+    for (const std::string& given : {url, unreachable}) {
+        const CommandRun run = RunCommand({"--url", given});
+        EXPECT_EQ(run.out.find("s3cret"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err.find("s3cret"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(RunCommand({"--url", url}).out.rfind("service: " + server.ServiceUrl() + " (--url)\n", 0), 0U);
+    const std::vector<std::string> lines = trace.Lines();
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
     }
 }
 
