@@ -159,7 +159,7 @@ TEST_F(UpdateCheckCommandTest, CredentialsInTheServiceUrlAreNeitherPrintedNorTra
         "http://user:s3cret@" + closed.Url("/api/").substr(std::string_view("http://").size());
     const test::ScopedEnv badUrl("NORVANE_UPDATE_URL", "ftp://user:s3cret@example.org/api/");
     const platform::diag::ScopedCapture trace;
-    for (const std::string& given : {url, unreachable}) {
+    for (const std::string& given : {url, unreachable, std::string("ftp://user:s3cret@example.org/api/")}) {
         const CommandRun run = RunCommand({"--url", given});
         EXPECT_EQ(run.out.find("s3cret"), std::string::npos) << run.out;
         EXPECT_EQ(run.err.find("s3cret"), std::string::npos) << run.err;
