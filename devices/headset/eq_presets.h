@@ -1,0 +1,36 @@
+#pragma once
+
+#include "config/de6533_profiledata.h"
+
+#include <array>
+#include <optional>
+
+// The headset's twelve equaliser presets, band 1 to band 10 in the library's units.
+namespace norvane::devices::headset {
+
+inline constexpr int kPresetCount = 12;
+
+inline constexpr std::array<config::EqBands, kPresetCount> kEqPresets = {{
+    {7, 11, 2, -3, -1, 4, 9, 12, 9, 5},
+    {7, 11, 6, -3, -11, -1, 6, 13, 6, 13},
+    {10, 4, 0, -3, -4, -3, -2, -1, 0, 0},
+    {2, 1, -2, -3, -5, -7, 0, 4, 9, 8},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {7, 14, -13, -6, -1, 8, 13, 7, 2, 6},
+    {14, 10, 4, 0, -4, -3, -1, 1, 2, 3},
+    {2, 1, -2, -3, -5, -1, 7, 11, 15, 13},
+    {8, 2, -4, -8, 1, 3, 8, 11, 14, 16},
+    {-3, 4, 10, 0, -11, 3, 9, 13, 6, 0},
+    {18, 14, 8, 2, -3, -6, -1, 2, 5, 6},
+    {2, 1, -2, -4, -8, 4, 12, 16, 18, 15},
+}};
+
+// The bands of preset eqType (1 to 12); nothing for any other type.
+constexpr std::optional<config::EqBands> EqPreset(int eqType) {
+    if (eqType < 1 || eqType > kPresetCount) {
+        return std::nullopt;
+    }
+    return kEqPresets[static_cast<std::size_t>(eqType - 1)];
+}
+
+}  // namespace norvane::devices::headset
